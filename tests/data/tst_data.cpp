@@ -5,9 +5,13 @@
 #include "data/operations.h"
 #include "data/sql.h"
 #include "data/table.h"
+#include "data/transfer.h"
 #include "support/testdb.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <numeric>
 #include <QProcess>
 #include <QSet>
 #include <QSqlError>
@@ -114,6 +118,11 @@ private Q_SLOTS:
     void balancesStockAndLog();
     void copyQueryRowsIntoTable();
     void demoDatabase();
+    void trickyNamesSortAlikeOnEveryEngine();
+    void serverLocaleDoesNotChangeTheOrder();
+    void copyBetweenEnginesAndBack();
+    void serverAddressesKeepPasswordsOut();
+    void serverFailuresAreClassified();
 };
 
 void TstData::schemaHasEveryTableFieldAndIndex()
@@ -562,6 +571,177 @@ void TstData::demoDatabase()
         return r;
     };
     QCOMPARE(products(again.db()), products(db));
+}
+
+namespace {
+// Names that try every rule of the key order: dotted and dotless i in both cases, the
+// Turkish letters, circumflexed vowels, digits, blanks and hyphens.
+const QStringList kTrickyNames{u"ılık"_s, u"ilk"_s, u"IRMAK"_s, u"İNCİ"_s, u"ıhlamur"_s, u"İĞNE"_s, u"çam"_s,
+                               u"CAM"_s, u"ÇAY"_s, u"CZ"_s, u"Ğ"_s, u"GÜL"_s, u"10 MG"_s, u"2 MG"_s, u"1-A"_s,
+                               u"A-B"_s, u"A B"_s, u"AB"_s, u"âşık"_s, u"ASIK"_s, u"îmaj"_s, u"ÛMİT"_s,
+                               u"UMUT"_s, u"Öz"_s, u"oz"_s, u"ŞU"_s, u"su"_s, u"ÜZÜM"_s, u"uzun"_s, u"Z"_s,
+                               u"IŞIK"_s, u"İŞLEM"_s};
+const QStringList kTrickyOrder{u"1-A"_s, u"10 MG"_s, u"2 MG"_s, u"A B"_s, u"A-B"_s, u"AB"_s, u"ASIK"_s,
+                               u"âşık"_s, u"CAM"_s, u"CZ"_s, u"çam"_s, u"ÇAY"_s, u"GÜL"_s, u"Ğ"_s,
+                               u"ıhlamur"_s, u"ılık"_s, u"IRMAK"_s, u"IŞIK"_s, u"İĞNE"_s, u"ilk"_s, u"îmaj"_s,
+                               u"İNCİ"_s, u"İŞLEM"_s, u"oz"_s, u"Öz"_s, u"su"_s, u"ŞU"_s, u"ÛMİT"_s, u"UMUT"_s,
+                               u"uzun"_s, u"ÜZÜM"_s, u"Z"_s};
+
+// The order of the tricky names on a database, and where three nearest searches land.
+QStringList trickyOrderOn(Database& db, QStringList* landings)
+{
+    for (const QString& n : kTrickyNames) addProduct(db, n, 1);
+    Table urun(db, u"URUN"_s);
+    urun.setIndex(u"ILACADI"_s);
+    const QStringList order = names(urun);
+    for (const QString& typed : {u"IŞ"_s, u"iş"_s, u"Ç"_s}) {
+        urun.findNearest({typed});
+        *landings << urun.text(u"ILACAD"_s);
+    }
+    return order;
+}
+
+QString serverDatabaseUrl(const QString& dbName)
+{
+    QString url = qEnvironmentVariable("SELVAR_TEST_PG");
+    const int slash = url.indexOf(u'/', url.indexOf(u"://"_s) + 3);
+    const int query = url.indexOf(u'?');
+    return url.left(slash + 1) + dbName + (query >= 0 ? url.mid(query) : QString());
+}
+}  // namespace
+
+void TstData::trickyNamesSortAlikeOnEveryEngine()
+{
+    // Both engines' runs compare against the same list: the order is identical.
+    TestDb t;
+    QStringList landings;
+    QCOMPARE(trickyOrderOn(t.db(), &landings), kTrickyOrder);
+    QCOMPARE(landings, (QStringList{u"IŞIK"_s, u"İŞLEM"_s, u"çam"_s}));
+    Table urun(t.db(), u"URUN"_s);
+    urun.setIndex(u"ILACADI"_s);
+    QStringList back;
+    QVERIFY(urun.last());
+    do back.prepend(urun.text(u"ILACAD"_s));
+    while (urun.prior());
+    QCOMPARE(back, kTrickyOrder);
+}
+
+void TstData::serverLocaleDoesNotChangeTheOrder()
+{
+    if (!onPostgres()) QSKIP("a server's locale exists on PostgreSQL only");
+    TestDb t;
+    // Databases made with a Turkish, an American and the plain C collation order alike.
+    const QStringList setups{u"LOCALE_PROVIDER icu ICU_LOCALE 'tr-TR' LOCALE 'C.UTF-8'"_s,
+                             u"LOCALE_PROVIDER icu ICU_LOCALE 'en-US' LOCALE 'C.UTF-8'"_s, u"LOCALE 'C'"_s};
+    for (int i = 0; i < setups.size(); ++i) {
+        const QString name = u"selvar_locale_"_s + QString::number(QCoreApplication::applicationPid()) + u'_' + QString::number(i);
+        t->execute(u"CREATE DATABASE "_s + name + u" TEMPLATE template0 ENCODING 'UTF8' "_s + setups[i]);
+        {
+            Database db(AliasConfig::fromLocation(serverDatabaseUrl(name)));
+            db.createSchema();
+            QStringList landings;
+            QCOMPARE(trickyOrderOn(db, &landings), kTrickyOrder);
+            QCOMPARE(landings, (QStringList{u"IŞIK"_s, u"İŞLEM"_s, u"çam"_s}));
+        }
+        t->execute(u"DROP DATABASE "_s + name + u" WITH (FORCE)"_s);
+    }
+}
+
+void TstData::copyBetweenEnginesAndBack()
+{
+    // The demo pharmacy on this run's engine goes into a SQLite file (the other engine on
+    // a PostgreSQL run) and back into a new database of this run's engine.
+    TestDb source(true);
+    Sql::run(source.db(), u"INSERT INTO PROSES (TARIH, ACIKLA, ISLETIPI) VALUES (:t, 'Prg.Giriş-ECZACI', 'Prg. Giriş')"_s,
+             {{u"t"_s, QDateTime(QDate(2026, 12, 9), QTime(8, 1, 2, 345))}});
+    QTemporaryDir dir;
+    Database file(AliasConfig::forSqliteFile(dir.path() + u"/kopya.sqlite"_s));
+    QStringList tables;
+    const CopyReport there = copyDatabase(source.db(), file, false, [&](const QString& n) { tables << n; });
+    QVERIFY2(there.ok(), qPrintable(there.lines().join(u'\n')));
+    QVERIFY(tables.contains(u"URUN"_s) && tables.contains(u"USERKIM"_s) && !tables.contains(u"SATEMP"_s));
+    QCOMPARE(there.lines().last(), u"40 tablo, "_s + QString::number(std::accumulate(there.tables.begin(), there.tables.end(), qint64(0),
+                                                                             [](qint64 s, const TableCheck& c) { return s + c.targetRows; }))
+                                       + u" satır kopyalandı ve doğrulandı."_s);
+    const auto urun = std::find_if(there.tables.begin(), there.tables.end(), [](const TableCheck& c) { return c.table == u"URUN"_s; });
+    QCOMPARE(urun->targetRows, Sql::scalar(source.db(), u"SELECT COUNT(*) FROM URUN"_s).toLongLong());
+    // A database that holds data is not written over unless asked.
+    try {
+        copyDatabase(source.db(), file, false);
+        QFAIL("copied over a database with data");
+    } catch (const DbError& e) {
+        QVERIFY2(e.message().startsWith(u"Hedef veritabanında kayıt var (URUN"_s), qPrintable(e.message()));
+        QVERIFY(e.message().endsWith(u"üzerine yazmak için --replace verin."_s));
+    }
+    QVERIFY(copyDatabase(source.db(), file, true).ok());
+
+    TestDb back;
+    QVERIFY(copyDatabase(file, back.db(), false).ok());
+    for (const TableCheck& c : compareDatabases(source.db(), back.db())) QVERIFY2(c.ok(), qPrintable(c.table));
+    QCOMPARE(Sql::scalar(back.db(), u"SELECT TARIH FROM PROSES"_s).toString(), u"2026-12-09 08:01:02.345"_s);
+    // Counters and AutoInc keys go on where the source stopped.
+    QCOMPARE(takeSaleNumber(back.db()), takeSaleNumber(source.db()));
+    const qint64 next = addProduct(back.db(), u"YENİ ÜRÜN"_s, 1);
+    QCOMPARE(next, Sql::scalar(source.db(), u"SELECT MAX(ILACNO) FROM URUN"_s).toLongLong() + 1);
+}
+
+void TstData::serverAddressesKeepPasswordsOut()
+{
+    const AliasConfig a = AliasConfig::fromLocation(
+        u"postgresql://eczane:gizli%40123@192.168.1.10:5433/selvar?sslmode=require&schema=ecz"_s);
+    QCOMPARE(int(a.engine), int(AliasConfig::Engine::PostgreSql));
+    QCOMPARE(a.server.host, u"192.168.1.10"_s);
+    QCOMPARE(a.server.port, 5433);
+    QCOMPARE(a.server.user, u"eczane"_s);
+    QCOMPARE(a.server.password, u"gizli@123"_s);
+    QCOMPARE(a.server.database, u"selvar"_s);
+    QCOMPARE(a.server.schema, u"ecz"_s);
+    QCOMPARE(a.server.option(u"sslmode"_s), u"require"_s);
+    QCOMPARE(a.displayName(), u"postgresql://eczane:***@192.168.1.10:5433/selvar?sslmode=require&schema=ecz"_s);
+    QCOMPARE(withoutPassword(u"postgres://u@h/d?password=x&port=1"_s), u"postgres://u@h/d?password=***&port=1"_s);
+    // A socket directory, written either way.
+    QCOMPARE(AliasConfig::fromLocation(u"postgresql://postgres@%2Fvar%2Frun%2Fpostgresql/ecz"_s).server.host,
+             u"/var/run/postgresql"_s);
+    QCOMPARE(AliasConfig::fromLocation(u"postgresql:///ecz?host=/tmp/pg&port=5439"_s).server.port, 5439);
+    QVERIFY_THROWS_EXCEPTION(DbError, AliasConfig::fromLocation(u"postgresql://h:70000/ecz"_s));
+    QVERIFY_THROWS_EXCEPTION(DbError, AliasConfig::fromLocation(u"postgresql://h/"_s));
+    QVERIFY_THROWS_EXCEPTION(DbError, AliasConfig::fromLocation(u"postgresql://h/ecz?options=a;b"_s));
+    // A server that does not answer: the message names the address, never the password.
+    try {
+        Database db(AliasConfig::fromLocation(u"postgresql://eczane:sirrimiz@127.0.0.1:1/selvar?connect_timeout=2"_s));
+        QFAIL("connected to nothing");
+    } catch (const DbError& e) {
+        QVERIFY2(e.message().startsWith(u"Veritabanı açılamadı (postgresql://eczane:***@127.0.0.1:1/selvar"_s),
+                 qPrintable(e.message()));
+        QVERIFY(!e.message().contains(u"sirrimiz"_s));
+    }
+    // The alias file that holds a password is readable by its owner only.
+    QTemporaryDir dir;
+    qputenv("SELVAR_ALIAS_FILE", (dir.path() + u"/aliases.ini"_s).toLocal8Bit());
+    AliasConfig::store(u"ECZ"_s, u"postgresql://eczane:sirrimiz@sunucu/selvar"_s, dir.path() + u"/dosyalar"_s);
+    const QFile::Permissions perms = QFile::permissions(dir.path() + u"/aliases.ini"_s);
+    QCOMPARE(perms & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), QFile::Permissions());
+    const AliasConfig stored = AliasConfig::resolve();
+    qunsetenv("SELVAR_ALIAS_FILE");
+    QCOMPARE(stored.server.password, u"sirrimiz"_s);
+    QCOMPARE(stored.filesDir, dir.path() + u"/dosyalar"_s);
+}
+
+void TstData::serverFailuresAreClassified()
+{
+    const auto pg = makeDialect(AliasConfig::Engine::PostgreSql);
+    auto kind = [&](const QString& state, QSqlError::ErrorType type = QSqlError::StatementError, const QString& text = {}) {
+        return int(pg->classify(QSqlError(QString(), text, type, state)));
+    };
+    QCOMPARE(kind(u"55P03"_s), int(FailureKind::LockHeld));
+    QCOMPARE(kind(u"23505"_s), int(FailureKind::KeyViolation));
+    QCOMPARE(kind(u"40P01"_s), int(FailureKind::WriteConflict));
+    QCOMPARE(kind(u"40001"_s), int(FailureKind::WriteConflict));
+    QCOMPARE(kind(u"57P01"_s), int(FailureKind::ConnectionLost));
+    QCOMPARE(kind(u"08006"_s), int(FailureKind::ConnectionLost));
+    QCOMPARE(kind(QString(), QSqlError::StatementError, u"server closed the connection unexpectedly"_s),
+             int(FailureKind::ConnectionLost));
+    QCOMPARE(kind(u"42601"_s), int(FailureKind::Other));
 }
 
 int main(int argc, char** argv)
